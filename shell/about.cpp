@@ -1,0 +1,2 @@
+#include "shell/about.h"
+TA1::TA1(Station &) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {}

@@ -1,0 +1,15 @@
+#pragma once
+#include "shell/modeform.h"
+
+class TE2 : public ModeForm
+{
+    Q_OBJECT
+public:
+    explicit TE2(Station &station);
+
+protected:
+    void FormShow() override;
+    bool pollsContinuously() const override { return false; }
+    void presenceChanged() override {}
+    void pollMode(unit::UnitAccess &) override {}
+};

@@ -1,0 +1,5 @@
+#include "unit/unittrace.h"
+
+namespace unit {
+UnitTrace::UnitTrace(VirtualUnit &, const ProgramClock &, QObject *parent) : QObject(parent) {}
+} // namespace unit
