@@ -1,10 +1,12 @@
 #pragma once
 // The notice panel: a borderless stay-on-top sheet with a fixed heading and
-// one text, shown over a mode window while it waits for its peer.
+// one text, shown over a mode window while it waits for its peer. It has no
+// buttons; the window that showed it removes it again.
 
 #include <QWidget>
 
 class Station;
+class QFrame;
 class QLabel;
 
 class TB1 : public QWidget
@@ -19,5 +21,7 @@ public:
     // Enables the owner again and hides the panel.
     void removeNotice(QWidget *owner);
 
-    QLabel *Label = nullptr;
+    QLabel *Label1 = nullptr; // heading
+    QFrame *Bevel1 = nullptr; // frame around the text
+    QLabel *Label = nullptr;  // the notice text
 };

@@ -22,6 +22,7 @@
 
 namespace {
 constexpr int kBorder = 2;
+constexpr unsigned kNoSecond = 60; // no second of a clock reads this
 const QStringList kModes = {"Einzelplatz1", "Einzelplatz2", "Einzelplatz3",
                             "Online1",      "Online2",      "Online3"};
 } // namespace
@@ -56,8 +57,15 @@ FormBase::FormBase(Station &station, const QString &modeName, bool hasTastatur)
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName("MainMenu1");
     MainMenu1->setNativeMenuBar(false);
+    // Compact items in a narrow face, so that the whole bar up to the date
+    // fits the window.
+    MainMenu1->setStyleSheet(QStringLiteral("QMenuBar { background: transparent; spacing: 0px; }"
+                                            "QMenuBar::item { padding: 2px 3px; }"));
+    QFont menuFont = MainMenu1->font();
+    menuFont.setStretch(QFont::SemiCondensed);
+    MainMenu1->setFont(menuFont);
     layout->setMenuBar(MainMenu1);
-    client_ = new QWidget(this);
+    client_ = new pictures::Background(this);
     client_->setObjectName("Image1");
     layout->addWidget(client_, 1);
     Status = new QStatusBar(this);
@@ -104,6 +112,8 @@ void FormBase::buildMenu(bool withStartItem, const QString &aboutName, const QSt
     Betriebsarten = MainMenu1->addMenu(QStringLiteral("    Betriebsarten"));
     Betriebsarten->setObjectName("Betriebsarten");
     Betriebsarten->setAccessibleName("Betriebsarten");
+    Betriebsarten->menuAction()->setCheckable(true);
+    Betriebsarten->menuAction()->setChecked(true);
     connect(Betriebsarten, &QMenu::aboutToShow, this, &FormBase::BetriebsartenClick);
     if (withStartItem) {
         QAction *sta = Betriebsarten->addAction(QStringLiteral("Startseite"));
@@ -255,8 +265,10 @@ void FormBase::updateClock()
 void FormBase::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        lastSecondShown = kNoSecond;
         FormShow();
+    }
 }
 
 void FormBase::closeEvent(QCloseEvent *event)
@@ -267,27 +279,41 @@ void FormBase::closeEvent(QCloseEvent *event)
     FormClose();
 }
 
-void FormBase::mousePressEvent(QMouseEvent *event)
+void WindowDrag::press(QMouseEvent *event)
 {
     // Any mouse button drags the borderless window.
-    if (windowHandle() && windowHandle()->startSystemMove()) {
-        event->accept();
-        return;
-    }
-    manualDrag_ = true;
-    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
     event->accept();
+    QWindow *handle = window_->windowHandle();
+    if (handle && handle->startSystemMove())
+        return;
+    following_ = true;
+    offset_ = event->globalPosition().toPoint() - window_->frameGeometry().topLeft();
+}
+
+void WindowDrag::move(QMouseEvent *event)
+{
+    if (following_)
+        window_->move(event->globalPosition().toPoint() - offset_);
+}
+
+void WindowDrag::release()
+{
+    following_ = false;
+}
+
+void FormBase::mousePressEvent(QMouseEvent *event)
+{
+    drag_.press(event);
 }
 
 void FormBase::mouseMoveEvent(QMouseEvent *event)
 {
-    if (manualDrag_)
-        move(event->globalPosition().toPoint() - dragOffset_);
+    drag_.move(event);
 }
 
 void FormBase::mouseReleaseEvent(QMouseEvent *)
 {
-    manualDrag_ = false;
+    drag_.release();
 }
 
 void FormBase::paintEvent(QPaintEvent *event)

@@ -14,6 +14,23 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QStatusBar;
+class QMouseEvent;
+
+// Drags a borderless window while a mouse button is held: the platform's
+// window move where there is one, otherwise the window follows the mouse.
+class WindowDrag
+{
+public:
+    explicit WindowDrag(QWidget *window) : window_(window) {}
+    void press(QMouseEvent *event);
+    void move(QMouseEvent *event);
+    void release();
+
+private:
+    QWidget *window_;
+    QPoint offset_;
+    bool following_ = false;
+};
 
 class FormBase : public QWidget
 {
@@ -67,7 +84,9 @@ public:
     void InfoClick();
     void MinimierenClick();
 
-    // Clock and date into the menu bar when the second has changed.
+    // Clock and date into the menu bar when the second has changed. Every
+    // showing of the window forgets the second, so a window shown again
+    // puts the current time in at its first poll.
     void updateClock();
     unsigned lastSecondShown = 0;
 
@@ -102,8 +121,7 @@ protected:
 private:
     QString modeName_;
     QWidget *client_ = nullptr;
-    QPoint dragOffset_;
-    bool manualDrag_ = false;
+    WindowDrag drag_{this};
 };
 
 // Sets caption and hint of a control and names it for screen readers.
