@@ -1,11 +1,13 @@
 #include "unit/unitfactory.h"
 
-#include "unit/virtualunit.h"
+#include "unit/hidapiunit.h"
+#include "unit/linuxiowarrior.h"
 
 namespace unit {
 
 namespace {
-// Until a real backend is built in: a library that never finds a unit.
+#if !defined(__linux__) && !defined(ZOR_HAVE_HIDAPI)
+// Built without any way to reach the chip: a library that never finds a unit.
 class AbsentUnit : public UnitLibrary
 {
 public:
@@ -18,11 +20,23 @@ public:
     int unitCount() override { return 0; }
     void closeUnits(Handle) override {}
 };
+#endif
 } // namespace
 
 std::unique_ptr<UnitLibrary> createRealUnit()
 {
+#if defined(__linux__)
+    // The kernel driver; hidapi only while the driver has no device node.
+    auto unit = std::make_unique<LinuxIoWarrior>(kernelDriverCalls());
+#if defined(ZOR_HAVE_HIDAPI)
+    unit->setFallback(std::make_unique<HidApiUnit>(hidapiCalls()));
+#endif
+    return unit;
+#elif defined(ZOR_HAVE_HIDAPI)
+    return std::make_unique<HidApiUnit>(hidapiCalls());
+#else
     return std::make_unique<AbsentUnit>();
+#endif
 }
 
 } // namespace unit
