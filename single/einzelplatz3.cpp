@@ -32,6 +32,7 @@ TE3::TE3(Station &station)
         // takes the focus, so the number keys always reach the window.
         field->setReadOnly(true);
         field->setFocusPolicy(Qt::NoFocus);
+        field->setContextMenuPolicy(Qt::NoContextMenu);
         field->setCursor(Qt::DragMoveCursor);
         field->setAlignment(Qt::AlignCenter);
         field->installEventFilter(this);

@@ -1,9 +1,22 @@
 #include "single/singleform.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+
+namespace {
+// Shrinks a panel's font until its caption fits on one line.
+void fitCaption(Panel *panel)
+{
+    QFont font = panel->font();
+    const int room = panel->contentsRect().width() - 4;
+    while (QFontMetrics(font).horizontalAdvance(panel->caption()) > room && font.pointSizeF() > 6.0)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    panel->setFont(font);
+}
+} // namespace
 
 const QString SingleForm::kAttachedLine =
     QStringLiteral("    Letzte Aktion: ZOR Hardware ist angeschlossen und Betriebsbereit");
@@ -73,6 +86,12 @@ void SingleForm::placeControls()
     placeChip(176, 224);
     Start->setGeometry(296, 216, 161, 25);
     Exit->setGeometry(296, 248, 161, 25);
+    for (Panel *panel : Aktor)
+        fitCaption(panel);
+    for (Panel *panel : SensorPanel)
+        if (panel)
+            fitCaption(panel);
+    fitCaption(aus);
 }
 
 void SingleForm::keyPress(QChar key)

@@ -333,7 +333,11 @@ private slots:
                 QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()),
                          qPrintable(a + " overlaps " + b));
             }
-        // Captions fit their controls.
+        // Captions fit their controls on one line.
+        for (Panel *panel : form->findChildren<Panel *>())
+            QVERIFY2(QFontMetrics(panel->font()).horizontalAdvance(panel->caption())
+                         <= panel->contentsRect().width(),
+                     qPrintable(panel->objectName()));
         for (QAbstractButton *b : {static_cast<QAbstractButton *>(form->Sound),
                                    static_cast<QAbstractButton *>(form->Tastatur),
                                    static_cast<QAbstractButton *>(form->Sensor),
