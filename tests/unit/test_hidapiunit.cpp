@@ -41,9 +41,9 @@ public:
 
     // "1500:0:a" = product id (hex), interface number, path; ":fails" makes
     // its open fail.
-    FakeDevice &add(const QString &text)
+    FakeDevice &add(const QString &description)
     {
-        const QStringList parts = text.split(QLatin1Char(':'));
+        const QStringList parts = description.split(QLatin1Char(':'));
         auto device = std::make_unique<FakeDevice>();
         device->entry.productId = std::uint16_t(parts.value(0).toUInt(nullptr, 16));
         device->entry.interfaceNumber = parts.value(1).toInt();
@@ -195,7 +195,7 @@ private slots:
         QFETCH(QByteArray, unit1);
         QFETCH(int, count);
         Rig rig;
-        for (const QString &text : devices)
+        for (const QString &device : devices)
             rig.hid->add(device);
 
         const Handle handle = rig.unit.openUnits();

@@ -43,10 +43,10 @@ public:
 
     // "iowarrior0:0" = node name and interface number; ":busy" / ":denied"
     // make its open fail.
-    FakeNode &add(const QString &text, std::uint16_t product = kProductIoWarrior40,
+    FakeNode &add(const QString &description, std::uint16_t product = kProductIoWarrior40,
                   const QByteArray &serial = {})
     {
-        const QStringList parts = text.split(QLatin1Char(':'));
+        const QStringList parts = description.split(QLatin1Char(':'));
         FakeNode node;
         node.id = nextId++;
         node.name = parts.value(0);
@@ -251,7 +251,7 @@ private slots:
         QFETCH(QString, unit1);
         QFETCH(int, count);
         Rig rig;
-        for (const QString &text : nodes)
+        for (const QString &node : nodes)
             rig.driver->add(node);
 
         const Handle handle = rig.unit.openUnits();
@@ -507,7 +507,7 @@ private slots:
         QFETCH(bool, viaFallback);
         QFETCH(bool, attached);
         Rig rig;
-        for (const QString &text : nodes)
+        for (const QString &node : nodes)
             rig.driver->add(node);
         auto owned = std::make_unique<RecordingUnit>();
         RecordingUnit *fallback = owned.get();
