@@ -105,6 +105,9 @@ TStartseite::TStartseite(Station &station)
     Edit1 = infoField(area, "Edit1", "Keine ZOR Hardware", "Seriennummer bei angeschlossener ZOR");
     const QList<QPair<QLabel *, QLineEdit *>> rows = {{Label2, Edit3}, {Label3, Edit2}, {Label, Edit1}};
     for (int i = 0; i < rows.size(); ++i) {
+        // A field is named after the label beside it.
+        rows[i].second->setAccessibleName(rows[i].first->text());
+        rows[i].first->setBuddy(rows[i].second);
         rows[i].first->setGeometry(16, 196 + i * 28, 150, 22);
         rows[i].second->setGeometry(166, 196 + i * 28, 156, 22);
     }
