@@ -1,6 +1,7 @@
 #include "shell/formbase.h"
 
 #include "shell/about.h"
+#include "shell/b1.h"
 #include "shell/idleloop.h"
 #include "shell/pictures.h"
 #include "shell/sound.h"
@@ -19,6 +20,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <utility>
 
 namespace {
 constexpr int kBorder = 2;
@@ -245,7 +248,26 @@ void FormBase::InfoClick()
 void FormBase::MinimierenClick()
 {
     beep();
+    // The whole program goes to the task bar, the boxes on top included.
+    minimisedWithMe_.clear();
+    for (QWidget *box : {static_cast<QWidget *>(station_.A1), static_cast<QWidget *>(station_.B1),
+                         static_cast<QWidget *>(station_.Info2)})
+        if (box && !box->isHidden() && !box->isMinimized()) {
+            minimisedWithMe_ << box;
+            box->showMinimized();
+        }
     showMinimized();
+}
+
+void FormBase::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !isMinimized()) {
+        const auto boxes = std::exchange(minimisedWithMe_, {});
+        for (const QPointer<QWidget> &box : boxes)
+            if (box && box->isMinimized())
+                box->showNormal();
+    }
 }
 
 void FormBase::updateClock()

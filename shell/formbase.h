@@ -3,6 +3,8 @@
 // with its menu bar and clock, the three options, the chip picture, the
 // status bar, dragging, the mode switch and program end.
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class Station;
@@ -111,6 +113,7 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -122,6 +125,9 @@ private:
     QString modeName_;
     QWidget *client_ = nullptr;
     WindowDrag drag_{this};
+    // The About box, notice panel and information window minimised together
+    // with this window; they come back when it does.
+    QList<QPointer<QWidget>> minimisedWithMe_;
 };
 
 // Sets caption and hint of a control and names it for screen readers.

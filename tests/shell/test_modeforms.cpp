@@ -268,6 +268,8 @@ void TestModeForms::programEnd_data()
     QTest::newRow("start page Exit, no unit") << "Startseite" << true << false << true << 1;
     QTest::newRow("start page Exit, Sound off") << "Startseite" << true << true << false << 0;
     QTest::newRow("start page closed: no beep") << "Startseite" << false << true << true << 0;
+    QTest::newRow("Einzelplatz1 Exit") << "Einzelplatz1" << true << true << true << 1;
+    QTest::newRow("Einzelplatz1 closed: no beep") << "Einzelplatz1" << false << true << true << 0;
     QTest::newRow("Einzelplatz2 Exit") << "Einzelplatz2" << true << true << true << 1;
     QTest::newRow("Einzelplatz2 closed: beeps") << "Einzelplatz2" << false << true << true << 1;
     QTest::newRow("Einzelplatz3 closed, Sound off") << "Einzelplatz3" << false << true << false << 0;
@@ -428,6 +430,13 @@ void TestModeForms::aboutAndInfoTakeTheSoundState()
     e3->Minimieren->trigger();
     QVERIFY(e3->isMinimized());
     QCOMPARE(t.sound.beeps, sound ? 3 : 0);
+    // The boxes on top go to the task bar with the window and come back with it.
+    QVERIFY(t.station.A1->isMinimized());
+    QVERIFY(t.station.Info2->isMinimized());
+    e3->showNormal();
+    QVERIFY(!t.station.A1->isMinimized());
+    QVERIFY(!t.station.Info2->isMinimized());
+    QVERIFY(!t.station.A1->isHidden());
 }
 
 void TestModeForms::clockFormats_data()
