@@ -137,6 +137,9 @@ TInfo2::TInfo2(Station &station)
         edit->setFocusPolicy(Qt::ClickFocus);
         edit->setCursorPosition(0);
         setCaptionAndHint(edit, row.editName, row.hint);
+        // A field is named after the label beside it.
+        edit->setAccessibleName(row.caption.chopped(1));
+        label->setBuddy(edit);
         edit->setGeometry(140, y, 188, 22);
         *row.edit = edit;
         y += 25;

@@ -172,6 +172,7 @@ void TestInfo::contents()
     QCOMPARE(l->text(), caption);
     QCOMPARE(e->text(), text);
     QCOMPARE(e->toolTip(), hint);
+    QCOMPARE(e->accessibleName() + QLatin1Char(':'), caption);
     QVERIFY(l->geometry().right() < e->geometry().left());
     QCOMPARE(l->geometry().center().y(), e->geometry().center().y());
 }
@@ -319,9 +320,10 @@ void TestInfo::hostNotFound()
 {
     Fixture f;
     f.info->publicAddressUrl = QStringLiteral("http://nonexistent.invalid/");
+    f.info->requestTimeoutMs = 60000; // a slow resolver must not end as a timeout
     QSignalSpy done(f.info, &TInfo2::requestFinished);
     f.open();
-    QVERIFY(done.wait(15000));
+    QVERIFY(done.wait(60000));
     QCOMPARE(f.info->Edit4->text(), QStringLiteral("Keine hhgInternetverbindung"));
 }
 
