@@ -82,7 +82,7 @@ void TN2::pollOnline(unit::UnitAccess &unit)
     if (allOff)
         aus->setColour(Panel::ScrollBar);
 
-    if (!Sensor->isChecked() || !unit.attached() || !connected())
+    if (!Sensor->isChecked() || !unit.attached() || !connected() || !pollMaySend())
         return;
     unit.readInput(inputWord);
     const int n = unit::singleActiveSensor(inputWord);

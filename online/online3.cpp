@@ -27,7 +27,7 @@ void TN3::shownOnline()
 
 void TN3::pollOnline(unit::UnitAccess &unit)
 {
-    if (!Sensor->isChecked() || !unit.attached() || !connected())
+    if (!Sensor->isChecked() || !unit.attached() || !connected() || !pollMaySend())
         return;
     unit.readInput(inputWord);
     sensorByte = inputWord & 0xff;

@@ -4,6 +4,7 @@
 #include "shell/b1.h"
 #include "shell/panel.h"
 #include "shell/pictures.h"
+#include "shell/programclock.h"
 #include "shell/sound.h"
 #include "shell/start.h"
 #include "shell/station.h"
@@ -359,6 +360,7 @@ void OnlineForm::sendOnSocket(QTcpSocket *socket, const QString &text)
         return;
     socket->write(text.toLatin1());
     socket->flush();
+    lastMessageMs_ = station_.clock().nowMs();
     emit messageSent(text);
 }
 
@@ -861,9 +863,15 @@ void OnlineForm::showStateReply(std::uint32_t value)
     }
 }
 
+bool OnlineForm::pollMaySend() const
+{
+    return station_.clock().nowMs() - lastMessageMs_ >= kPollMessageGapMs;
+}
+
 void OnlineForm::pollMode(unit::UnitAccess &unit)
 {
-    if (unitReport_ && connected()) {
+    // A notice held back by the distance goes out at a later pass.
+    if (unitReport_ && connected() && pollMaySend()) {
         sendToPeer(chipShown() ? msg::UnitPresent : msg::UnitAbsent);
         unitReport_ = false;
     }

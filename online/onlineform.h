@@ -116,6 +116,12 @@ protected:
     void sendOn(online::Side side, const QString &text);
     // The Kanal panels show the peer's actuator byte (bit n-1 clear = on).
     void showStateReply(std::uint32_t value);
+    // Messages that the idle poll sends on its own (unit notices, sensor
+    // messages) keep this distance on the program clock from the window's
+    // previous message, so that the peer reads them apart: the texts carry
+    // no separator, and two that arrive together are lost both.
+    static constexpr double kPollMessageGapMs = 10.0;
+    bool pollMaySend() const;
     // Plays a sound file when Sound is checked; beeps without audio output.
     void playSound(const QString &fileName);
     std::uint32_t inputWord = 0xffffffff;
@@ -167,6 +173,7 @@ private:
     bool noticeShown_ = false;
     bool questionPending_ = false;
     QString received_;
+    double lastMessageMs_ = -1e12; // program clock of the last message sent
     const QKeyEvent *previewed_ = nullptr;
     QPointer<QTcpSocket> accepted_;
 };

@@ -110,6 +110,14 @@ inline bool waitForText(OnlineForm *form, const QString &expected, int timeoutMs
     return QTest::qWaitFor([&] { return form->lastReceivedText() == expected; }, timeoutMs);
 }
 
+// One pass of the idle loop: the program clock moves on by the loop's
+// interval, then the window's poll runs.
+inline bool pass(OnlineStation &station, OnlineForm *form, double ms = 10.0)
+{
+    station.test.clock.advance(ms);
+    return form->idlePoll();
+}
+
 // A bare TCP peer that the tests drive byte by byte.
 struct RawPeer
 {

@@ -211,12 +211,12 @@ private slots:
         QFETCH(int, sensorByte);
         QFETCH(bool, sensorBox);
         QFETCH(int, command);
-        ca->idlePoll(); // the unit notice goes first
+        pass(*a, ca); // the unit notice goes first
         QVERIFY(waitForText(cb, msg::UnitPresent));
         ca->Sensor->setChecked(sensorBox);
         a->test.unit.setSensorByte(std::uint8_t(sensorByte));
         QSignalSpy sent(ca, &OnlineForm::messageSent);
-        ca->idlePoll();
+        pass(*a, ca);
         if (command < 0) {
             QCOMPARE(sent.size(), 0);
             return;
@@ -227,20 +227,25 @@ private slots:
         QVERIFY(waitForText(cb, msg::Actuator[command - 1]));
         QVERIFY(waitForText(ca, QString::number(unit::actuatorAlone(command))));
         QVERIFY(ca->Kanal[command - 1]->isOn());
-        ca->idlePoll();
+        pass(*a, ca);
         QCOMPARE(sent.size(), 1);
     }
 
     // Plugging the unit out and in is told to the peer at the next poll.
     void unitNotices()
     {
+        // Right after the mode token the notice waits for the next pass.
+        QSignalSpy sentFirst(ca, &OnlineForm::messageSent);
         ca->idlePoll();
+        QCOMPARE(sentFirst.size(), 0);
+        QVERIFY(ca->unitReportPending());
+        pass(*a, ca);
         QVERIFY(waitForText(cb, msg::UnitPresent));
         QVERIFY(!cb->Chip1->isHidden());
         QVERIFY(!ca->unitReportPending());
 
         a->test.unit.setPlugged(false);
-        ca->idlePoll();
+        pass(*a, ca);
         QVERIFY(ca->Chip->isHidden());
         QVERIFY(!ca->Sensor->isEnabled());
         QVERIFY(ca->Sensor->isChecked());
@@ -249,18 +254,18 @@ private slots:
 
         // Nothing more while nothing changes.
         QSignalSpy sent(ca, &OnlineForm::messageSent);
-        ca->idlePoll();
+        pass(*a, ca);
         QCOMPARE(sent.size(), 0);
 
         a->test.unit.setPlugged(true);
-        ca->idlePoll();
+        pass(*a, ca);
         QVERIFY(ca->Sensor->isEnabled());
         QCOMPARE(sent.size(), 1);
         QVERIFY(waitForText(cb, msg::UnitPresent));
         QVERIFY(!cb->Chip1->isHidden());
 
         // The answering station tells too.
-        cb->idlePoll();
+        pass(*b, cb);
         QVERIFY(waitForText(ca, msg::UnitPresent));
         QVERIFY(!ca->Chip1->isHidden());
     }
