@@ -5,7 +5,8 @@
 //       the table; PATH is the zorwerk executable for start-up and memory
 //   zorbench idle WINDOW [--busy] [--connected] [--seconds S]
 //       CPU of this process while WINDOW rests (Online: listening, or with
-//       --connected coupled to a peer process)
+//       --connected coupled to a peer process); WINDOW "baseline": an empty
+//       event loop woken every 10 ms
 //   zorbench sensor WINDOW [--samples N]
 //       sensor change to report: Einzelplatz1/2 locally, Online3 at the peer
 //   zorbench remote [--samples N]
@@ -180,8 +181,28 @@ std::unique_ptr<PeerProcess> coupleToPeer(BenchStation &s, const QString &window
 
 // --- Idle CPU ----------------------------------------------------------------
 
+// The floor under every idle figure: an empty event loop woken by a 10 ms
+// timer, as the idle poll wakes the program, doing nothing.
+int runIdleBaseline(int seconds)
+{
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [] {});
+    timer.start(10);
+    runFor(1500);
+    const double cpu0 = processCpuSeconds();
+    const std::int64_t t0 = monotonicNs();
+    runFor(seconds * 1000);
+    const double cpu = processCpuSeconds() - cpu0;
+    const double wall = double(monotonicNs() - t0) / 1e9;
+    printResult({{"cpu", 100.0 * cpu / wall}, {"wall", wall}});
+    return 0;
+}
+
 int runIdle(const QString &window, bool busy, bool connected, int seconds)
 {
+    if (window == "baseline")
+        return runIdleBaseline(seconds);
     const quint16 port = freePort();
     BenchStation s(optionsAt(kAddress, port, busy));
     if (!s.show(window))
@@ -468,6 +489,20 @@ void idleRows(Table &table, int repeats, int seconds)
     for (int m = 1; m <= 3; ++m)
         cases.push_back({QStringLiteral("Online%1").arg(m), QStringLiteral("Online%1 connected").arg(m), true});
 
+    {
+        std::vector<double> cpu;
+        for (int r = 0; r < repeats; ++r) {
+            const auto result = runChild({"idle", "baseline", "--seconds", QString::number(seconds)}, seconds + 60);
+            if (result.contains("cpu"))
+                cpu.push_back(result.value("cpu"));
+        }
+        const Summary s = summarize(cpu);
+        if (cpu.size() == std::size_t(repeats))
+            table.add({"Idle CPU, floor: empty event loop woken every 10 ms", num(s.median) + " %",
+                       num(s.min) + "–" + num(s.max) + " %", "(comparison)", "–"});
+        else
+            table.failed("Idle CPU, floor");
+    }
     for (const Case &c : cases) {
         for (bool busy : {false, true}) {
             std::vector<double> cpu;
