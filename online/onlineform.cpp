@@ -42,13 +42,17 @@ bool isAnyAddress(const QHostAddress &address)
            || address == QHostAddress::AnyIPv6;
 }
 
-// Received text shown in the mode question: long texts are cut, so that a
-// peer cannot blow the box up to the size of what it sent.
-QString shownInQuestion(const QString &received)
+// What is shown of a received text is cut to a bounded length, so that a
+// peer cannot make the window lay out a megabyte on the user-interface
+// thread; the whole text is examined all the same.
+QString shownPart(const QString &received, int maxShown)
 {
-    constexpr int kMaxShown = 60;
-    return received.size() <= kMaxShown ? received : received.left(kMaxShown) + QChar(0x2026);
+    return received.size() <= maxShown ? received : received.left(maxShown) + QChar(0x2026);
 }
+// In the mode question and the notice a token is expected: a short piece.
+constexpr int kMaxShownToken = 60;
+// A chat line is shown up to this many characters.
+constexpr int kMaxShownChatLine = 4000;
 } // namespace
 
 OnlineForm::OnlineForm(Station &station, Mode mode, bool hasTastatur)
@@ -209,28 +213,28 @@ void OnlineForm::layoutControls()
     if (aus)
         aus->setGeometry(12, 84, 451, 26);
 
-    Master->setGeometry(10, 164, 32, 32);
-    Master1->setGeometry(10, 164, 32, 32);
-    L2->setGeometry(46, 168, 72, 24);
-    IP->setGeometry(118, 168, 118, 24);
-    L3->setGeometry(238, 168, 38, 24);
-    Port->setGeometry(276, 168, 52, 24);
-    Verbinden->setGeometry(340, 166, 123, 28);
-    Chat->setGeometry(340, 166, 123, 28);
-    CEnde->setGeometry(340, 166, 123, 28);
-    Trennen->setGeometry(340, 200, 123, 28);
+    Master->setGeometry(10, 160, 32, 32);
+    Master1->setGeometry(10, 160, 32, 32);
+    L2->setGeometry(46, 164, 72, 24);
+    IP->setGeometry(118, 164, 118, 24);
+    L3->setGeometry(238, 164, 38, 24);
+    Port->setGeometry(276, 164, 52, 24);
+    Verbinden->setGeometry(340, 162, 123, 28);
+    Chat->setGeometry(340, 162, 123, 28);
+    CEnde->setGeometry(340, 162, 123, 28);
+    Trennen->setGeometry(340, 196, 123, 28);
 
-    Sound->setGeometry(14, 204, 110, 20);
+    Sound->setGeometry(14, 198, 110, 20);
     if (Tastatur)
-        Tastatur->setGeometry(14, 224, 110, 20);
-    Sensor->setGeometry(14, 244, 110, 20);
-    placeChip(160, 212);
-    Chip1Frame->setGeometry(226, 210, 45, 45);
-    Chip1->setGeometry(228, 212, 41, 41);
+        Tastatur->setGeometry(14, 218, 110, 20);
+    Sensor->setGeometry(14, Tastatur ? 238 : 218, 110, 20);
+    placeChip(160, 204);
+    Chip1Frame->setGeometry(226, 202, 45, 45);
+    Chip1->setGeometry(228, 204, 41, 41);
     Chip1->raise();
 
-    Start->setGeometry(12, 266, 123, 28);
-    Exit->setGeometry(340, 266, 123, 28);
+    Start->setGeometry(12, 258, 123, 28);
+    Exit->setGeometry(340, 258, 123, 28);
 
     Memo1->setGeometry(12, 296, 225, 97);
     Memo2->setGeometry(240, 296, 225, 97);
@@ -770,14 +774,14 @@ void OnlineForm::examineReceived(const QByteArray &bytes, Side side)
             break;
         case Action::ShowNotice:
             noticeShown_ = true;
-            station_.B1->showNotice(this, modeNotice(mode_, text));
+            station_.B1->showNotice(this, modeNotice(mode_, shownPart(text, kMaxShownToken)));
             break;
         case Action::RemoveNotice:
             noticeShown_ = false;
             station_.B1->removeNotice(this);
             break;
         case Action::ChatLine:
-            Memo2->appendPlainText(text);
+            Memo2->appendPlainText(shownPart(text, kMaxShownChatLine));
             activateWindow();
             playSound(QStringLiteral("Post.zor"));
             break;
@@ -829,7 +833,7 @@ void OnlineForm::askForMode(const QString &text, Mode target)
             questionPending_ = false;
             return;
         }
-        messageBox(box::Caption, modeQuestion(shownInQuestion(text)));
+        messageBox(box::Caption, modeQuestion(shownPart(text, kMaxShownToken)));
         questionPending_ = false;
         // The caller may have gone while the question was open; then there
         // is nobody to acknowledge to, and the mode changes all the same.

@@ -205,6 +205,26 @@ private slots:
         QTRY_VERIFY(!b->test.station.N3->isHidden());
     }
 
+    // The notice at the caller shows a long received token cut short.
+    void noticeShowsReceivedTextCut()
+    {
+        TN1 *caller = a->show(a->test.station.N1);
+        QTcpServer fake;
+        QVERIFY(fake.listen(QHostAddress(kAddressB), a->test.station.options().port));
+        QTcpSocket *answering = nullptr;
+        connect(&fake, &QTcpServer::newConnection, [&] { answering = fake.nextPendingConnection(); });
+        call(caller, kAddressB);
+        QTRY_VERIFY(answering != nullptr && caller->connected());
+        const QByteArray sent = "Online2" + QByteArray(1 << 20, 'q');
+        answering->write(sent);
+        QTRY_COMPARE(caller->lastReceivedText().size() > 0 && caller->noticeShown(), true);
+        const QString label = a->test.station.B1->Label->text();
+        QVERIFY(label.startsWith(QStringLiteral("Achtung die Gegenstelle ist auf Betriebsart Online2qqq")));
+        QVERIFY(label.size() < 1000);
+        answering->abort();
+        QTRY_VERIFY(!caller->noticeShown());
+    }
+
     // A peer repeating its token is asked once.
     void repeatedTokenAskedOnce()
     {

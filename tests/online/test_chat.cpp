@@ -299,6 +299,35 @@ private slots:
         QCOMPARE(b->test.sound.played, played);
     }
 
+    // What is shown of a long received line is cut; the window stays quick.
+    void longLineIsCutInOutput_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("short") << 100 << 100;
+        QTest::newRow("at the limit") << 4000 << 4000;
+        QTest::newRow("one megabyte") << (1 << 20) << 4001;
+    }
+    void longLineIsCutInOutput()
+    {
+        QFETCH(int, length);
+        QFETCH(int, shown);
+        couple(1);
+        QByteArray line = "--> " + QByteArray(length - 4, 'w');
+        QTcpSocket *out = b->test.station.N1->acceptedConnection();
+        // The whole line arrives before the window reads it.
+        ca->Client->blockSignals(true);
+        out->write(line);
+        QVERIFY(QTest::qWaitFor([&] { return ca->Client->bytesAvailable() == line.size(); }, 10000));
+        ca->Client->blockSignals(false);
+        emit ca->Client->readyRead();
+        QCOMPARE(ca->lastReceivedText().size(), length);
+        const QString memo = ca->Memo2->toPlainText();
+        QCOMPARE(memo.size(), shown);
+        QVERIFY(memo.startsWith(QStringLiteral("--> www")));
+        QCOMPARE(memo.endsWith(QChar(0x2026)), shown != length);
+    }
+
     // A chat line arrives even while the chat is closed; a dot in a chat
     // line opens nothing.
     void linesWithoutOpenChat()

@@ -472,16 +472,6 @@ private slots:
         QTest::qWait(300);
         qInfo("longest stall %lld ms", heartbeat.longestGapMs());
 
-        QEXPECT_FAIL("chat line, answering station",
-                     "a received chat line is shown whole in the chat output: a chat line of 1 MB "
-                     "is laid out on the user-interface thread",
-                     Continue);
-        QEXPECT_FAIL("chat line, calling station",
-                     "a received chat line is shown whole in the chat output: a chat line of 1 MB "
-                     "is laid out on the user-interface thread",
-                     Continue);
-        QEXPECT_FAIL("mode token, calling station",
-                     "the notice panel shows the whole received text, word-wrapped", Continue);
         QVERIFY2(heartbeat.longestGapMs() <= kMaxStallMs,
                  qPrintable(QStringLiteral("stalled %1 ms").arg(heartbeat.longestGapMs())));
         QVERIFY(pair.formA->connected() && pair.formB->connected());
