@@ -6,6 +6,7 @@
 #include "unit/iowarrior.h"
 #include "unit/outputvalues.h"
 
+#include <QAction>
 #include <QCheckBox>
 
 using namespace online;
@@ -13,6 +14,7 @@ using namespace online;
 TN3::TN3(Station &station) : OnlineForm(station, Mode::Online3, false)
 {
     lastSendMs = station.clock().nowMs();
+    w->setEnabled(false);
 }
 
 std::uint32_t TN3::connectedValue() const
