@@ -49,7 +49,15 @@ const QString kAddressThird = QStringLiteral("127.0.0.4");
 constexpr int kTexts = 100000;
 constexpr int kLargeText = 1 << 20;
 constexpr int kLargeEvery = 5000; // one text of 1 MB among so many
-constexpr qint64 kMaxStallMs = 100;
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer every allocation costs several times as much,
+// and freed memory is held back in a quarantine of a quarter of a gigabyte:
+// the bounds here are for the program as it is shipped.
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+constexpr qint64 kMaxStallMs = kSanitized ? 300 : 100;
 constexpr double kMaxGrowthMb = 32.0;
 
 std::int64_t monotonicNs()
@@ -383,7 +391,7 @@ private slots:
         QVERIFY(a.boxes.isEmpty() && b.boxes.isEmpty());
         QVERIFY2(heartbeat.longestGapMs() <= kMaxStallMs,
                  qPrintable(QStringLiteral("stalled %1 ms").arg(heartbeat.longestGapMs())));
-        QVERIFY2(endMb - halfwayMb <= kMaxGrowthMb,
+        QVERIFY2(kSanitized || endMb - halfwayMb <= kMaxGrowthMb,
                  qPrintable(QStringLiteral("grew %1 MB").arg(endMb - halfwayMb)));
 
         // Both stations still switch each other.
