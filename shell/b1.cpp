@@ -33,7 +33,9 @@ TB1::TB1(Station &station)
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName("Bevel1");
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Bevel1->setGeometry(8, 48, 449, 145);
+    // The frame is taller than the heading area of the design so that the
+    // whole notice fits inside it without being cut off.
+    Bevel1->setGeometry(8, 48, 449, 237);
 
     Label = new QLabel(this);
     Label->setObjectName("Label");
@@ -42,8 +44,12 @@ TB1::TB1(Station &station)
     textPal.setColor(QPalette::WindowText, Qt::black);
     Label->setPalette(textPal);
     Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label->setTextFormat(Qt::PlainText);
     Label->setWordWrap(true);
-    Label->setGeometry(16, 56, 433, 129);
+    QFont text = Label->font();
+    text.setPixelSize(12);
+    Label->setFont(text);
+    Label->setGeometry(16, 56, 433, 221);
 }
 
 void TB1::showNotice(QWidget *owner, const QString &text)

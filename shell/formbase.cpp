@@ -17,7 +17,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -71,10 +70,15 @@ FormBase::FormBase(Station &station, const QString &modeName, bool hasTastatur)
     client_ = new pictures::Background(this);
     client_->setObjectName("Image1");
     layout->addWidget(client_, 1);
-    Status = new QStatusBar(this);
+    // The status bar: one simple text that wraps to a second line rather
+    // than being cut off.
+    Status = new QLabel(this);
     Status->setObjectName("Status");
-    Status->setSizeGripEnabled(false);
     Status->setAccessibleName("Status");
+    Status->setTextFormat(Qt::PlainText);
+    Status->setWordWrap(true);
+    Status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Status->setMargin(2);
     layout->addWidget(Status);
 
     Sound = new QCheckBox(" Sound", client_);
@@ -181,12 +185,12 @@ void FormBase::beep()
 
 QString FormBase::statusText() const
 {
-    return Status->currentMessage();
+    return Status->text();
 }
 
 void FormBase::setStatusText(const QString &text)
 {
-    Status->showMessage(text);
+    Status->setText(text);
 }
 
 bool FormBase::chipShown() const

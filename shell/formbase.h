@@ -15,7 +15,6 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QPushButton;
-class QStatusBar;
 class QMouseEvent;
 
 // Drags a borderless window while a mouse button is held: the platform's
@@ -69,7 +68,7 @@ public:
     QFrame *ChipFrame = nullptr; // the frame that carries the chip's hint
     QLabel *Chip = nullptr;
     QPushButton *Exit = nullptr;
-    QStatusBar *Status = nullptr;
+    QLabel *Status = nullptr; // the status bar
     QMenuBar *MainMenu1 = nullptr;
     QMenu *Betriebsarten = nullptr;
     QAction *Info = nullptr;

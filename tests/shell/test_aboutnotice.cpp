@@ -186,9 +186,21 @@ void TestAboutNotice::noticeContents()
     QCOMPARE(b1->Label1->font().pixelSize(), 13);
     QVERIFY(b1->Label1->font().underline());
     QCOMPARE(b1->Label1->palette().color(QPalette::WindowText), QColor(0x80, 0x00, 0x00));
-    QCOMPARE(b1->Bevel1->geometry(), QRect(8, 48, 449, 145));
+    QCOMPARE(b1->Bevel1->pos(), QPoint(8, 48));
+    QCOMPARE(b1->Bevel1->width(), 449);
     QCOMPARE(b1->Label->pos(), QPoint(16, 56));
     QVERIFY(b1->Bevel1->geometry().contains(b1->Label->geometry()));
+    QVERIFY(b1->rect().contains(b1->Bevel1->geometry()));
+    // The longest notice fits its label without being cut off.
+    b1->Label->setText(QStringLiteral(
+        "Achtung die Gegenstelle ist auf Betriebsart Online2 eingestellt!\n\nFür den Sicheren "
+        "Betrieb müssen beide ZOR's auf dieselbe Betriebsart eingestellt werden.\nDie Gegenstelle "
+        "ist bereits Informiert das Sie die Betriebsart Online1 fordern.\nSobald die Gegenstelle "
+        "die Umstellung bestätigt wird dieser Dialog verschwinden\nund die Gegenstelle automatisch "
+        "auf Ihre geforderte Betriebsart Online1 umgestellt sein.\n\nAuf jeden Fall wird die "
+        "Verbindung getrennt werden und eine nochmalige\nAnwahl Ihrerseits wird erforderlich."));
+    QVERIFY(b1->Label->heightForWidth(b1->Label->width()) <= b1->Label->height());
+    b1->Label->clear();
     QCOMPARE(b1->Label->palette().color(QPalette::WindowText), QColor(Qt::black));
     QVERIFY(b1->Label->text().isEmpty());
     QVERIFY(b1->findChildren<QPushButton *>().isEmpty());

@@ -7,6 +7,7 @@
 #include "shell/idleloop.h"
 #include "shell/modeform.h"
 #include "shell/start.h"
+#include "single/einzelplatz1.h"
 #include "support/teststation.h"
 #include "unit/iowarrior.h"
 #include "unit/outputvalues.h"
@@ -96,6 +97,7 @@ private slots:
     void clockFormats();
     void clockChangesOncePerSecondAndOnEveryShowing();
     void presenceFrame();
+    void longStatusLineIsShownWhole();
     void pollCadence_data();
     void pollCadence();
     void dragByBackground_data();
@@ -590,3 +592,19 @@ void TestModeForms::dragByBackground()
 
 QTEST_MAIN(TestModeForms)
 #include "test_modeforms.moc"
+
+void TestModeForms::longStatusLineIsShownWhole()
+{
+    TestStation t;
+    TE1 *e1 = t.station.E1;
+    e1->setClientSize(QSize(472, 320));
+    e1->show();
+    const QString text = QStringLiteral(
+        "    Letzte Aktion: ZOR Hardware ist nicht angeschlossen. Somit kann kein Aktor geschaltet werden.");
+    e1->setStatusText(text);
+    QCoreApplication::processEvents();
+    QCOMPARE(e1->statusText(), text);
+    QVERIFY(e1->Status->heightForWidth(e1->Status->width()) <= e1->Status->height());
+    QVERIFY(e1->Status->geometry().bottom() < e1->height());
+    e1->hide();
+}
