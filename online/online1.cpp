@@ -74,16 +74,8 @@ void TN1::numberReceived(const Action &action, Side)
 
 void TN1::pollOnline(unit::UnitAccess &unit)
 {
-    bool allOff = true;
-    for (Panel *panel : qAsConst(Kanal))
-        allOff = allOff && panel->isSilver();
-    if (allOff)
-        aus->setColour(Panel::ScrollBar);
-
-    if (!Sensor->isChecked() || !unit.attached() || !connected() || !pollMaySend())
-        return;
-    unit.readInput(inputWord);
-    const int n = unit::singleActiveSensor(inputWord);
+    refreshAusColour();
+    const int n = readSingleSensor(unit);
     // A held sensor repeats its command until the state reply has turned
     // its Kanal panel on; the peer ignores the repeats.
     if (n != 0 && Kanal[n - 1]->isSilver()) {

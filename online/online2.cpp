@@ -76,16 +76,8 @@ void TN2::digitKey(int digit)
 
 void TN2::pollOnline(unit::UnitAccess &unit)
 {
-    bool allOff = true;
-    for (Panel *panel : qAsConst(Kanal))
-        allOff = allOff && panel->isSilver();
-    if (allOff)
-        aus->setColour(Panel::ScrollBar);
-
-    if (!Sensor->isChecked() || !unit.attached() || !connected() || !pollMaySend())
-        return;
-    unit.readInput(inputWord);
-    const int n = unit::singleActiveSensor(inputWord);
+    refreshAusColour();
+    const int n = readSingleSensor(unit);
     if (n != 0 && channelEvent(n, sensorLockMs)) {
         beep();
         sendToPeer(msg::Actuator[n - 1]);

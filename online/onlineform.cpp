@@ -881,3 +881,20 @@ void OnlineForm::pollMode(unit::UnitAccess &unit)
     }
     pollOnline(unit);
 }
+
+void OnlineForm::refreshAusColour()
+{
+    bool allOff = true;
+    for (Panel *panel : qAsConst(Kanal))
+        allOff = allOff && panel->isSilver();
+    if (allOff)
+        aus->setColour(Panel::ScrollBar);
+}
+
+int OnlineForm::readSingleSensor(unit::UnitAccess &unit)
+{
+    if (!Sensor->isChecked() || !unit.attached() || !connected() || !pollMaySend())
+        return 0;
+    unit.readInput(inputWord);
+    return unit::singleActiveSensor(inputWord);
+}

@@ -122,6 +122,13 @@ protected:
     // no separator, and two that arrive together are lost both.
     static constexpr double kPollMessageGapMs = 10.0;
     bool pollMaySend() const;
+    // Online1/2 poll: aus shows "nothing to switch off" while every Kanal
+    // panel is off.
+    void refreshAusColour();
+    // Online1/2 poll: the sensor (1 … 8) that is active alone, read when
+    // Sensor is checked, a unit is attached, the connection stands and the
+    // poll may send; 0 otherwise.
+    int readSingleSensor(unit::UnitAccess &unit);
     // Plays a sound file when Sound is checked; beeps without audio output.
     void playSound(const QString &fileName);
     std::uint32_t inputWord = 0xffffffff;
