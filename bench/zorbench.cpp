@@ -576,18 +576,24 @@ void protocolRows(Table &table)
             order << name;
         rates[name].push_back(run.value("items_per_second").toDouble());
     }
-    auto rate = [](double v) {
-        if (v >= 1e6)
-            return QString::number(v / 1e6, 'f', 2) + " M";
-        if (v >= 1e3)
-            return QString::number(v / 1e3, 'f', 2) + " k";
-        return QString::number(v, 'f', 1) + " ";
+    // Figures in one unit per row: millions or thousands of texts a second.
+    auto unitOf = [](double v) { return v >= 1e6 ? 1e6 : v >= 1e3 ? 1e3 : 1.0; };
+    auto suffix = [](double unit) {
+        return unit == 1e6 ? QStringLiteral(" M texts/s") : unit == 1e3 ? QStringLiteral(" k texts/s")
+                                                                      : QStringLiteral(" texts/s");
+    };
+    const QMap<QString, QString> labels = {
+        {"short_messages", "short messages (every message text in turn)"},
+        {"received_1MB_text/printable", "1 MB of printable text, as received"},
+        {"received_1MB_text/chat_line", "1 MB chat line, as received"},
+        {"received_1MB_digits", "1 MB of digits, as received"},
     };
     for (const QString &name : order) {
         const Summary s = summarize(rates[name]);
-        table.add({QStringLiteral("Examination, %1").arg(QString(name).replace('_', ' ')),
-                   rate(s.median) + "texts/s", rate(s.min) + "–" + rate(s.max) + "texts/s",
-                   "(throughput)", "–"});
+        const double unit = unitOf(s.median);
+        table.add({QStringLiteral("Examination of received texts: %1").arg(labels.value(name, name)),
+                   num(s.median / unit) + suffix(unit),
+                   num(s.min / unit) + "–" + num(s.max / unit) + suffix(unit), "(throughput)", "–"});
     }
 }
 
@@ -656,6 +662,12 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::signal(SIGPIPE, SIG_IGN);
+    // The measuring processes keep quiet: the table is the output.
+    if (argc > 1 && qstrcmp(argv[1], "all") != 0)
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                std::fprintf(stderr, "%s\n", qPrintable(text));
+        });
     QApplication app(argc, argv);
 
     QCommandLineParser parser;

@@ -10,7 +10,11 @@ build="${ZOR_BUILD_DIR:-build/bench}"
 ./scripts/deps.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DZOR_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --parallel 2 --target zorwerk zorbench zorprotocolbench
+if ! cmake --build "$build" --parallel 2 --target zorwerk zorbench zorprotocolbench \
+  >"$build/bench-build.log" 2>&1; then
+  cat "$build/bench-build.log"
+  exit 1
+fi
 export QT_QPA_PLATFORM=offscreen
 XDG_RUNTIME_DIR="$(mktemp -d)"
 export XDG_RUNTIME_DIR
