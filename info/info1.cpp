@@ -5,6 +5,7 @@
 #include "shell/sound.h"
 #include "shell/station.h"
 #include "unit/iowarrior.h"
+#include "shell/windowdrag.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -83,6 +84,7 @@ TInfo2::TInfo2(Station &station)
       publicAddressUrl(links::kPublicAddressUrl), station_(station)
 {
     setObjectName("Info2");
+    new WindowDrag(this);
     setWindowTitle(QStringLiteral("ZOR Informationsservice"));
     setWindowIcon(pictures::appIcon());
     setFixedSize(338, 201);
@@ -295,17 +297,3 @@ bool TInfo2::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TInfo2::mousePressEvent(QMouseEvent *event)
-{
-    drag_.press(event);
-}
-
-void TInfo2::mouseMoveEvent(QMouseEvent *event)
-{
-    drag_.move(event);
-}
-
-void TInfo2::mouseReleaseEvent(QMouseEvent *)
-{
-    drag_.release();
-}

@@ -76,9 +76,6 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void startRequest();
@@ -89,5 +86,4 @@ private:
 
     Station &station_;
     QPointer<QNetworkReply> reply_;
-    WindowDrag drag_{this};
 };

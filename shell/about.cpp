@@ -4,6 +4,7 @@
 #include "shell/pictures.h"
 #include "shell/sound.h"
 #include "shell/station.h"
+#include "shell/windowdrag.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -37,6 +38,7 @@ TA1::TA1(Station &station)
       station_(station)
 {
     setObjectName("A1");
+    new WindowDrag(this);
     setWindowTitle(QStringLiteral(" About ZOR"));
     setWindowIcon(pictures::appIcon());
     setFixedSize(353, 80);
@@ -141,17 +143,3 @@ bool TA1::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TA1::mousePressEvent(QMouseEvent *event)
-{
-    drag_.press(event);
-}
-
-void TA1::mouseMoveEvent(QMouseEvent *event)
-{
-    drag_.move(event);
-}
-
-void TA1::mouseReleaseEvent(QMouseEvent *)
-{
-    drag_.release();
-}

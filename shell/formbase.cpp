@@ -7,6 +7,7 @@
 #include "shell/sound.h"
 #include "shell/station.h"
 #include "info/info1.h"
+#include "shell/windowdrag.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -46,6 +47,7 @@ FormBase::FormBase(Station &station, const QString &modeName, bool hasTastatur)
       modeName_(modeName)
 {
     setObjectName(modeName);
+    new WindowDrag(this);
     setWindowTitle(QStringLiteral("     Zorwerk Einheit"));
     setWindowIcon(pictures::appIcon());
     setAutoFillBackground(true);
@@ -303,43 +305,6 @@ void FormBase::closeEvent(QCloseEvent *event)
     // stays as it was.
     event->ignore();
     FormClose();
-}
-
-void WindowDrag::press(QMouseEvent *event)
-{
-    // Any mouse button drags the borderless window.
-    event->accept();
-    QWindow *handle = window_->windowHandle();
-    if (handle && handle->startSystemMove())
-        return;
-    following_ = true;
-    offset_ = event->globalPosition().toPoint() - window_->frameGeometry().topLeft();
-}
-
-void WindowDrag::move(QMouseEvent *event)
-{
-    if (following_)
-        window_->move(event->globalPosition().toPoint() - offset_);
-}
-
-void WindowDrag::release()
-{
-    following_ = false;
-}
-
-void FormBase::mousePressEvent(QMouseEvent *event)
-{
-    drag_.press(event);
-}
-
-void FormBase::mouseMoveEvent(QMouseEvent *event)
-{
-    drag_.move(event);
-}
-
-void FormBase::mouseReleaseEvent(QMouseEvent *)
-{
-    drag_.release();
 }
 
 void FormBase::paintEvent(QPaintEvent *event)

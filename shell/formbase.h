@@ -17,22 +17,6 @@ class QMenuBar;
 class QPushButton;
 class QMouseEvent;
 
-// Drags a borderless window while a mouse button is held: the platform's
-// window move where there is one, otherwise the window follows the mouse.
-class WindowDrag
-{
-public:
-    explicit WindowDrag(QWidget *window) : window_(window) {}
-    void press(QMouseEvent *event);
-    void move(QMouseEvent *event);
-    void release();
-
-private:
-    QWidget *window_;
-    QPoint offset_;
-    bool following_ = false;
-};
-
 class FormBase : public QWidget
 {
     Q_OBJECT
@@ -113,9 +97,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
     Station &station_;
@@ -123,7 +104,6 @@ protected:
 private:
     QString modeName_;
     QWidget *client_ = nullptr;
-    WindowDrag drag_{this};
     // The About box, notice panel and information window minimised together
     // with this window; they come back when it does.
     QList<QPointer<QWidget>> minimisedWithMe_;
