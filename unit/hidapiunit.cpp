@@ -1,7 +1,8 @@
 #include "unit/hidapiunit.h"
 
+#include "unit/pinword.h"
+
 #include <algorithm>
-#include <chrono>
 
 #ifdef ZOR_HAVE_HIDAPI
 #include <hidapi.h>
@@ -11,28 +12,10 @@ namespace unit {
 
 namespace {
 
-constexpr int kMaxReport = 64;
-
-double steadyMs()
-{
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
 // Port bytes of the pin interface: four on an IO-Warrior 40, two on a 24.
 int portCount(std::uint16_t product)
 {
     return product == kProductIoWarrior24 ? 2 : 4;
-}
-
-// The pin word from port bytes, port 0 in the low byte; ports the chip does
-// not report read as 0xff.
-std::uint32_t pinWord(const std::uint8_t *bytes, int length)
-{
-    std::uint32_t value = 0xffffffff;
-    for (int i = 0; i < std::min(length, 4); ++i)
-        value = (value & ~(0xffu << (8 * i))) | std::uint32_t(bytes[i]) << (8 * i);
-    return value;
 }
 
 #ifdef ZOR_HAVE_HIDAPI

@@ -1,10 +1,11 @@
 #include "unit/linuxiowarrior.h"
 
+#include "unit/pinword.h"
+
 #include <QSocketNotifier>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstddef>
 
 #ifdef __linux__
@@ -17,24 +18,6 @@
 namespace unit {
 
 namespace {
-
-constexpr int kMaxReport = 64;
-
-double steadyMs()
-{
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-// The pin word from a report, port 0 in the low byte; ports the chip does not
-// report (an IO-Warrior 24 has two) read as 0xff, like unconnected inputs.
-std::uint32_t pinWord(const std::uint8_t *bytes, int length)
-{
-    std::uint32_t value = 0xffffffff;
-    for (int i = 0; i < std::min(length, 4); ++i)
-        value = (value & ~(0xffu << (8 * i))) | std::uint32_t(bytes[i]) << (8 * i);
-    return value;
-}
 
 // iowarrior0, iowarrior1, ..., iowarrior10: by number, so that unit 1 is the
 // chip the driver met first.
