@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -30,12 +31,22 @@ const QString kAddressA = QStringLiteral("127.0.0.2");
 const QString kAddressB = QStringLiteral("127.0.0.3");
 const QString kAddressC = QStringLiteral("127.0.0.4");
 
-// A port that is free on the test addresses at the moment.
+// A port that is free on all test addresses at the moment. It is taken
+// below the system's range of ephemeral ports, so that no outgoing
+// connection of a test running in parallel can take it as its source port
+// between this probe and the stations' listening.
 inline quint16 freePort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress(kAddressA), 0);
-    return probe.serverPort();
+    for (;;) {
+        const quint16 port = quint16(20000 + QRandomGenerator::global()->bounded(12000));
+        bool free = true;
+        for (const QString &address : {kAddressA, kAddressB, kAddressC}) {
+            QTcpServer probe;
+            free = free && probe.listen(QHostAddress(address), port);
+        }
+        if (free)
+            return port;
+    }
 }
 
 struct Box

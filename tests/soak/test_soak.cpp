@@ -20,7 +20,9 @@
 #include "unit/outputvalues.h"
 #include "unit/virtualunit.h"
 
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +37,7 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -87,35 +90,91 @@ double residentMb()
     return double(pages) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// The longest time between two beats of a 10 ms timer on the user-interface
-// thread, less the time the thread waited for a processor.
+// Runs the event loop as the program does (blocking until the next event)
+// until done() holds or timeoutMs has passed.
+bool spinUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(5);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+void spinFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The longest time the user-interface thread was held up: the longest time
+// between two beats of a 10 ms timer, less the time the event loop slept
+// waiting for events and the time the thread waited for a processor (which
+// belong to the machine, not to the program).
 class Heartbeat
 {
 public:
     Heartbeat()
     {
+        auto *dispatcher = QAbstractEventDispatcher::instance();
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &timer_, [this] {
+            blockedSinceNs_ = monotonicNs();
+            runQueueAtBlockNs_ = runQueueWaitNs();
+        });
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &timer_, [this] {
+            if (!blockedSinceNs_)
+                return;
+            // Asleep in the event loop, and runnable after waking: neither is
+            // the program's doing.
+            idleNs_ += monotonicNs() - blockedSinceNs_;
+            idleRunQueueNs_ += runQueueWaitNs() - runQueueAtBlockNs_;
+            blockedSinceNs_ = 0;
+        });
         timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer_, &QTimer::timeout, [this] { beat(); });
         lastNs_ = monotonicNs();
-        lastWaitNs_ = runQueueWaitNs();
+        lastRunQueueNs_ = runQueueWaitNs();
         timer_.start(10);
     }
     qint64 longestGapMs() const { return longestNs_ / 1000000; }
     qint64 longestWallGapMs() const { return longestWallNs_ / 1000000; }
 
+    // Work of the test itself, not counted.
+    template <class F> auto outside(F work)
+    {
+        auto result = work();
+        lastNs_ = monotonicNs();
+        lastRunQueueNs_ = runQueueWaitNs();
+        return result;
+    }
+
 private:
     void beat()
     {
         const std::int64_t now = monotonicNs();
-        const std::int64_t wait = runQueueWaitNs();
+        const std::int64_t runQueue = runQueueWaitNs();
         const std::int64_t wall = now - lastNs_;
+        const std::int64_t waitedBusy = (runQueue - lastRunQueueNs_) - (idleRunQueueNs_ - lastIdleRunQueueNs_);
+        const std::int64_t held = wall - (idleNs_ - lastIdleNs_) - waitedBusy;
         longestWallNs_ = std::max(longestWallNs_, wall);
-        longestNs_ = std::max(longestNs_, wall - (wait - lastWaitNs_));
+        longestNs_ = std::max(longestNs_, held);
         lastNs_ = now;
-        lastWaitNs_ = wait;
+        lastRunQueueNs_ = runQueue;
+        lastIdleNs_ = idleNs_;
+        lastIdleRunQueueNs_ = idleRunQueueNs_;
     }
     QTimer timer_;
-    std::int64_t lastNs_ = 0, lastWaitNs_ = 0, longestNs_ = 0, longestWallNs_ = 0;
+    std::int64_t lastNs_ = 0, lastRunQueueNs_ = 0, longestNs_ = 0, longestWallNs_ = 0;
+    std::int64_t blockedSinceNs_ = 0, runQueueAtBlockNs_ = 0;
+    std::int64_t idleNs_ = 0, idleRunQueueNs_ = 0, lastIdleNs_ = 0, lastIdleRunQueueNs_ = 0;
 };
 
 // A station as the program builds it, with recorded sounds and boxes.
@@ -355,31 +414,31 @@ private slots:
                     pipe->write(source.next(sent++));
             });
             writer.start(1);
-            QVERIFY2(QTest::qWaitFor([&] { return sent == until && pipe->bytesToWrite() == 0; }, 60000),
+            QVERIFY2(spinUntil([&] { return sent == until && pipe->bytesToWrite() == 0; }, 60000),
                      qPrintable(QStringLiteral("%1 of %2 texts sent").arg(sent).arg(until)));
-            QTest::qWait(200);
+            spinFor(200);
             QVERIFY(formA->connected() && formB->connected());
         };
 
         flood(kTexts / 2);
-        const double halfwayMb = residentMb();
+        const double halfwayMb = heartbeat.outside(residentMb);
         flood(kTexts);
-        const double endMb = residentMb();
+        const double endMb = heartbeat.outside(residentMb);
 
         plugging.stop();
         calling.stop();
         // Every call got through to the listener and was sent away unheard.
-        QTRY_COMPARE_WITH_TIMEOUT(sentAway, calls, 5000);
+        QVERIFY(spinUntil([&] { return sentAway == calls; }, 5000));
         thirdParty.reset();
         // Fresh unit notices: each station learns that the other's unit is
         // there (the flood has told it all sorts).
         for (bool plugged : {false, true}) {
             a.unit.setPlugged(plugged);
             b.unit.setPlugged(plugged);
-            QTRY_VERIFY_WITH_TIMEOUT(formA->Chip1->isHidden() != plugged
-                                         && formB->Chip1->isHidden() != plugged, 3000);
+            QVERIFY(spinUntil([&] { return formA->Chip1->isHidden() != plugged
+                                           && formB->Chip1->isHidden() != plugged; }, 3000));
         }
-        QTest::qWait(300);
+        spinFor(300);
 
         qInfo("%d texts, %d calls of the third party (%d sent away); longest stall %lld ms "
               "(%lld ms wall clock); resident %.1f MB halfway, %.1f MB at the end",
@@ -474,10 +533,10 @@ private slots:
         in->blockSignals(false);
 
         Heartbeat heartbeat;
-        QTest::qWait(50);
+        spinFor(50);
         QMetaObject::invokeMethod(in, "readyRead", Qt::QueuedConnection);
-        QVERIFY(QTest::qWaitFor([&] { return receiver->lastReceivedText().size() == text.size(); }, 10000));
-        QTest::qWait(300);
+        QVERIFY(spinUntil([&] { return receiver->lastReceivedText().size() == text.size(); }, 10000));
+        spinFor(300);
         qInfo("longest stall %lld ms", heartbeat.longestGapMs());
 
         QVERIFY2(heartbeat.longestGapMs() <= kMaxStallMs,
