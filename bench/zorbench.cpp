@@ -6,13 +6,14 @@
 //   zorbench idle WINDOW [--busy] [--connected] [--seconds S]
 //       CPU of this process while WINDOW rests (Online: listening, or with
 //       --connected coupled to a peer process); WINDOW "baseline": an empty
-//       event loop woken every 10 ms
+//       event loop woken as often as the resting idle loop
 //   zorbench sensor WINDOW [--samples N]
 //       sensor change to report: Einzelplatz1/2 locally, Online3 at the peer
 //   zorbench remote [--samples N]
 //       Online1: Kanal click to the peer's state reply shown on the panel
 //   zorbench startup --program PATH [--runs N]
-//       start-up to the start page shown, and peak memory, of PATH
+//       start-up to the start page shown, peak memory, and the length of the
+//       ring's steps on the unit's display, of PATH
 //   zorbench peer WINDOW --port P [--trace]
 //       the peer station of the measurements above (127.0.0.3)
 //
@@ -23,6 +24,7 @@
 #include "online/online1.h"
 #include "online/online3.h"
 #include "online/onlineform.h"
+#include "shell/idleloop.h"
 #include "shell/panel.h"
 #include "unit/outputvalues.h"
 
@@ -181,14 +183,14 @@ std::unique_ptr<PeerProcess> coupleToPeer(BenchStation &s, const QString &window
 
 // --- Idle CPU ----------------------------------------------------------------
 
-// The floor under every idle figure: an empty event loop woken by a 10 ms
-// timer, as the idle poll wakes the program, doing nothing.
+// The floor under every idle figure: an empty event loop woken as often as
+// the resting idle loop wakes the program, doing nothing.
 int runIdleBaseline(int seconds)
 {
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, [] {});
-    timer.start(10);
+    timer.start(IdleLoop::kRestMs);
     runFor(1500);
     const double cpu0 = processCpuSeconds();
     const std::int64_t t0 = monotonicNs();
@@ -368,9 +370,30 @@ double statusKb(qint64 pid, const char *field)
 // after the start page was shown.
 constexpr double kRingStepMs = 110.0;
 
+// How long each segment of the ring stayed lit, from the unit trace
+// ("report <ms> <value> <length>" lines): the time from one new value to
+// the next.
+std::vector<double> ringSteps(const QByteArray &trace)
+{
+    std::vector<double> steps;
+    QByteArray lastValue;
+    double lastChangeMs = -1;
+    for (const QByteArray &line : trace.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() != 4 || fields[0] != "report" || fields[2] == lastValue)
+            continue;
+        const double ms = fields[1].toDouble();
+        if (lastChangeMs >= 0)
+            steps.push_back(ms - lastChangeMs);
+        lastValue = fields[2];
+        lastChangeMs = ms;
+    }
+    return steps;
+}
+
 int runStartup(const QString &program, int runs)
 {
-    std::vector<double> startMs, peakMb;
+    std::vector<double> startMs, peakMb, stepMs;
     for (int i = 0; i < runs; ++i) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -393,6 +416,8 @@ int runStartup(const QString &program, int runs)
         startMs.push_back(double(firstReportNs - startNs) / 1e6 - kRingStepMs);
         runFor(2000); // the shown program, ring running, some seconds of the clock
         peakMb.push_back(statusKb(process.processId(), "VmHWM:") / 1024.0);
+        const std::vector<double> steps = ringSteps(out);
+        stepMs.insert(stepMs.end(), steps.begin(), steps.end());
         process.closeWriteChannel();
         process.kill();
         process.waitForFinished(3000);
@@ -400,9 +425,12 @@ int runStartup(const QString &program, int runs)
     }
     const Summary start = summarize(startMs);
     const Summary peak = summarize(peakMb);
+    const Summary step = summarize(stepMs);
     printResult({{"start_median", start.median}, {"start_min", start.min}, {"start_max", start.max},
                  {"peak_median", peak.median}, {"peak_min", peak.min}, {"peak_max", peak.max},
-                 {"count", double(start.count)}});
+                 {"count", double(start.count)}, {"step_median", step.median},
+                 {"step_min", step.min}, {"step_p99", step.p99}, {"step_max", step.max},
+                 {"step_count", double(step.count)}});
     return 0;
 }
 
@@ -498,7 +526,7 @@ void idleRows(Table &table, int repeats, int seconds)
         }
         const Summary s = summarize(cpu);
         if (cpu.size() == std::size_t(repeats))
-            table.add({"Idle CPU, floor: empty event loop woken every 10 ms", num(s.median) + " %",
+            table.add({QStringLiteral("Idle CPU, floor: empty event loop woken every %1 ms").arg(IdleLoop::kRestMs), num(s.median) + " %",
                        num(s.min) + "–" + num(s.max) + " %", "(comparison)", "–"});
         else
             table.failed("Idle CPU, floor");
@@ -621,6 +649,13 @@ int runAll(int repeats, int seconds, int samples, QString program)
         table.add({"Peak memory (VmHWM) of zorwerk --virtual-unit", num(st["peak_median"], 1) + " MB",
                    num(st["peak_min"], 1) + "–" + num(st["peak_max"], 1) + " MB", "≤ 80 MB",
                    table.verdict(st["peak_median"] <= 80, "")});
+        table.add({"Ring step on the display (start page)", num(st["step_median"], 0) + " ms",
+                   num(st["step_min"], 0) + "–" + num(st["step_max"], 0) + " ms",
+                   "110 ± 5 ms (min, p99)",
+                   table.verdict(st["step_p99"] <= 115 && st["step_min"] >= 105,
+                                 QStringLiteral(" (p99 %1 ms, n = %2)")
+                                     .arg(num(st["step_p99"], 0))
+                                     .arg(st["step_count"]))});
     } else {
         table.failed("Start-up to the start page shown");
         table.failed("Peak memory");
@@ -638,19 +673,21 @@ int runAll(int repeats, int seconds, int samples, QString program)
         "window with the real idle loop, over %d s of rest after 1.5 s to settle; median and "
         "min–max of %d processes. \"Connected\": coupled over loopback TCP to a peer station in a "
         "second process, which is not measured. \"Back-to-back poll\": the same with a "
-        "zero-interval poll timer instead of the 10 ms pause.\n"
+        "zero-interval poll timer instead of the paced idle loop. \"Floor\": an empty event loop "
+        "woken every %d ms, the longest rest of the idle loop.\n"
         "Latencies: CLOCK_MONOTONIC from the sensor change at the virtual unit (or the mouse "
         "click on the Kanal panel) to the report at the virtual unit (in Online3 the peer "
         "process's unit) or to the panel coloured by the state reply; %d samples each, sensors "
         "1–8 in turn, pauses longer than the lock times.\n"
         "Start-up: from starting `zorwerk --virtual-unit --unit-trace` to the arrival of its first "
         "trace line, less the 110 ms ring step after which the start page writes its first "
-        "report (so the figure includes up to one 10 ms poll pause); peak memory is VmHWM of the "
-        "same process after 2 s; %d runs.\n"
+        "report; peak memory is VmHWM of the same process after 2 s; ring steps: time from one "
+        "segment's first report to the next segment's in the same trace (program clock, whole "
+        "ms); %d runs.\n"
         "Examination: Google Benchmark, throughput of the examination of one received text in "
         "each mode's read handler; median and min–max of 7 repetitions.\n",
         int(sysconf(_SC_NPROCESSORS_ONLN)), qPrintable(loadBefore), qPrintable(loadAverage()),
-        seconds, repeats, samples, std::max(5, repeats * 2 + 1));
+        seconds, repeats, IdleLoop::kRestMs, samples, std::max(5, repeats * 2 + 1));
     return table.allMet ? 0 : 3;
 }
 

@@ -2,6 +2,7 @@
 
 #include "shell/panel.h"
 #include "shell/programclock.h"
+#include "shell/idleloop.h"
 #include "shell/station.h"
 #include "unit/iowarrior.h"
 #include "unit/outputvalues.h"
@@ -36,11 +37,15 @@ void TN3::pollOnline(unit::UnitAccess &unit)
     // A change inside the lock time is not lost: it goes out on the first
     // pass after the lock time, if the byte still differs then.
     const double now = station_.clock().nowMs();
-    if (sensorByte != lastSentByte && now - lastSendMs >= sensorLockMs) {
+    if (sensorByte == lastSentByte)
+        return;
+    if (now - lastSendMs >= sensorLockMs) {
         beep();
         sendToPeer(QString::number(sensorByte));
         lastSentByte = sensorByte;
         lastSendMs = now;
+    } else {
+        station_.idle().passAt(lastSendMs + sensorLockMs);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "shell/programclock.h"
 #include "shell/sound.h"
 #include "shell/start.h"
+#include "shell/idleloop.h"
 #include "shell/station.h"
 #include "unit/iowarrior.h"
 #include "unit/outputvalues.h"
@@ -867,9 +868,12 @@ void OnlineForm::showStateReply(std::uint32_t value)
     }
 }
 
-bool OnlineForm::pollMaySend() const
+bool OnlineForm::pollMaySend()
 {
-    return station_.clock().nowMs() - lastMessageMs_ >= kPollMessageGapMs;
+    if (station_.clock().nowMs() - lastMessageMs_ >= kPollMessageGapMs)
+        return true;
+    station_.idle().passAt(lastMessageMs_ + kPollMessageGapMs);
+    return false;
 }
 
 void OnlineForm::pollMode(unit::UnitAccess &unit)

@@ -121,7 +121,9 @@ protected:
     // previous message, so that the peer reads them apart: the texts carry
     // no separator, and two that arrive together are lost both.
     static constexpr double kPollMessageGapMs = 10.0;
-    bool pollMaySend() const;
+    // False while the gap after the last message runs; the next pass then
+    // comes when it ends.
+    bool pollMaySend();
     // Online1/2 poll: aus shows "nothing to switch off" while every Kanal
     // panel is off.
     void refreshAusColour();

@@ -4,6 +4,7 @@
 #include "shell/b1.h"
 #include "shell/idleloop.h"
 #include "shell/pictures.h"
+#include "shell/programclock.h"
 #include "shell/sound.h"
 #include "shell/station.h"
 #include "info/info1.h"
@@ -281,6 +282,8 @@ void FormBase::updateClock()
     const QDateTime now = station_.localTime();
     const QTime time = now.time();
     const QDate date = now.date();
+    // The next second is shown as it begins.
+    station_.idle().passAt(station_.clock().nowMs() + (1000 - time.msec()));
     if (unsigned(time.second()) == lastSecondShown)
         return;
     U->setText(QString::asprintf("%02hu:%02hu:%02hu Uhr", (unsigned short)time.hour(),

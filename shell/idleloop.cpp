@@ -1,13 +1,21 @@
 #include "shell/idleloop.h"
 
+#include "shell/programclock.h"
+#include "unit/unitlibrary.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 
-IdleLoop::IdleLoop(QObject *parent) : QObject(parent)
+#include <algorithm>
+#include <cmath>
+
+IdleLoop::IdleLoop(const ProgramClock &clock, const unit::UnitLibrary &unit, QObject *parent)
+    : QObject(parent), clock_(clock), unit_(unit)
 {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &IdleLoop::runPass);
+    connect(&unit, &unit::UnitLibrary::inputChanged, this, &IdleLoop::wake);
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
 }
@@ -38,6 +46,7 @@ void IdleLoop::runPass()
     if (!poll_ || running_)
         return;
     running_ = true;
+    dueMs_.reset();
     const Poll poll = poll_; // a pass may install another window's poll
     const bool again = poll();
     running_ = false;
@@ -45,8 +54,26 @@ void IdleLoop::runPass()
         // A new poll installed during the pass has scheduled itself already.
         waiting_ = !again;
         if (again)
-            schedule(intervalMs_);
+            schedule(nextPauseMs());
     }
+}
+
+void IdleLoop::passAt(double dueMs)
+{
+    dueMs_ = dueMs_ ? std::min(*dueMs_, dueMs) : dueMs;
+}
+
+int IdleLoop::nextPauseMs() const
+{
+    if (busy_)
+        return 0;
+    const int rest = unit_.reportsInputChanges() ? kRestMs : kRestWithoutInputReportsMs;
+    if (!dueMs_)
+        return rest;
+    // At least 1 ms: something already due that a pass did not take must not
+    // make the loop spin.
+    const double untilDue = std::ceil(*dueMs_ - clock_.nowMs());
+    return int(std::clamp(untilDue, 1.0, double(rest)));
 }
 
 void IdleLoop::wake()

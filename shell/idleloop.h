@@ -1,14 +1,22 @@
 #pragma once
 // The idle poll of the shown window. A poll answers whether it wants to run
-// again at once; if so the next pass follows after a short pause (or at once
-// when the unit reports an input change), otherwise it waits for the next
-// user input to the program. Nothing here ever spins.
+// again at once; if so the next pass follows when something falls due (a
+// ring step, a second of the clock, a countdown), when the unit reports an
+// input change, or after a short rest at the latest; otherwise it waits for
+// the next user input to the program. Nothing here ever spins.
 
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
 #include <functional>
+#include <optional>
+
+class ProgramClock;
+
+namespace unit {
+class UnitLibrary;
+}
 
 class IdleLoop : public QObject
 {
@@ -17,20 +25,27 @@ public:
     // Returns true to run again at once, false to wait for the next message.
     using Poll = std::function<bool()>;
 
-    // Pause between back-to-back passes. It bounds the time resolution of
-    // the ring, the lock and activation times and the clock, and keeps a
-    // resting window near zero load.
-    static constexpr int kDefaultIntervalMs = 10;
+    // Longest rest between back-to-back passes. Timed work asks for its pass
+    // itself (passAt), so the rest bounds only how late an unplugged unit or
+    // a waiting message is noticed. A unit that cannot report its input
+    // changes is read at the short rest, so a sensor still acts within a few
+    // milliseconds.
+    static constexpr int kRestMs = 50;
+    static constexpr int kRestWithoutInputReportsMs = 10;
 
-    explicit IdleLoop(QObject *parent = nullptr);
+    IdleLoop(const ProgramClock &clock, const unit::UnitLibrary &unit, QObject *parent = nullptr);
 
     // Makes poll the idle poll, replacing the previous one; the first pass
     // runs as soon as the event loop is free.
     void install(QObject *owner, Poll poll);
     QObject *owner() const { return owner_; }
-    // 0 polls back to back with a zero-interval timer (for comparison only).
-    void setInterval(int ms) { intervalMs_ = ms; }
-    int interval() const { return intervalMs_; }
+    // Polls back to back with a zero-interval timer (for comparison only).
+    void setBusy(bool busy) { busy_ = busy; }
+    // Called during a pass: something falls due at dueMs on the program
+    // clock, so the next pass runs then (if the poll runs again at once).
+    void passAt(double dueMs);
+    // The pause before the next back-to-back pass, as the last pass left it.
+    int nextPauseMs() const;
     // Tests drive the passes themselves.
     void setAutomatic(bool on);
     // Runs one pass now.
@@ -45,10 +60,13 @@ protected:
 private:
     void schedule(int ms);
 
+    const ProgramClock &clock_;
+    const unit::UnitLibrary &unit_;
     QTimer timer_;
     Poll poll_;
     QPointer<QObject> owner_;
-    int intervalMs_ = kDefaultIntervalMs;
+    std::optional<double> dueMs_;
+    bool busy_ = false;
     bool automatic_ = true;
     bool waiting_ = false;
     bool running_ = false;

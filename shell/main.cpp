@@ -19,8 +19,36 @@
 #include <cstdio>
 #include <memory>
 
+namespace {
+
+// Prints the help text or an option error; returns the exit code.
+int reportOptions(const ProgramOptions &options)
+{
+    std::fputs(qPrintable(options.message + QLatin1Char('\n')), options.ok ? stdout : stderr);
+    return options.ok ? 0 : 2;
+}
+
+bool asksForHelp(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "-h" || argument == "--help")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    // The help needs no display: answer it before the window system starts.
+    if (asksForHelp(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("zorwerk"));
+        return reportOptions(parseOptions(QCoreApplication::arguments()));
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zorwerk"));
     QApplication::setApplicationDisplayName(QStringLiteral("Zorwerk Einheit"));
@@ -34,10 +62,8 @@ int main(int argc, char *argv[])
         QApplication::installTranslator(&qtTranslator);
 
     const ProgramOptions options = parseOptions(QApplication::arguments());
-    if (options.help || !options.ok) {
-        std::fputs(qPrintable(options.message + QLatin1Char('\n')), options.ok ? stdout : stderr);
-        return options.ok ? 0 : 2;
-    }
+    if (options.help || !options.ok)
+        return reportOptions(options);
 
     SteadyClock clock;
     SystemSound sound;

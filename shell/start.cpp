@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <cmath>
+
 namespace {
 
 const QString kNoNetwork = QStringLiteral("Kein Netzwerkanschluss");
@@ -183,6 +185,15 @@ void TStartseite::showUnit(unit::UnitAccess &unit)
 }
 
 void TStartseite::stepRing(unit::UnitAccess &unit)
+{
+    stepRingOnce(unit);
+    // The next pass comes with the next step.
+    const double p = ringPeriod;
+    const double e = station_.clock().nowMs() - ringStart;
+    station_.idle().passAt(ringStart + (std::floor(e / p) + 1.0) * p);
+}
+
+void TStartseite::stepRingOnce(unit::UnitAccess &unit)
 {
     const double p = ringPeriod;
     const double e = station_.clock().nowMs() - ringStart;

@@ -60,6 +60,7 @@ private:
     void showNetworkIdentity();
     void showUnit(unit::UnitAccess &unit);
     void stepRing(unit::UnitAccess &unit);
+    void stepRingOnce(unit::UnitAccess &unit);
 
     double ringStart = 0.0;
     QString hostName;

@@ -23,17 +23,15 @@
 Station::Station(unit::UnitLibrary &unit, ProgramClock &clock, SoundOutput &sound,
                  StationOptions options)
     : unit_(unit), clock_(clock), sound_(sound), options_(std::move(options)),
-      idle_(std::make_unique<IdleLoop>())
+      idle_(std::make_unique<IdleLoop>(clock, unit))
 {
-    if (options_.busyPoll)
-        idle_->setInterval(0);
+    idle_->setBusy(options_.busyPoll);
     localTime = [] { return QDateTime::currentDateTime(); };
     programEndHook = [](int code) {
         std::fflush(stdout);
         std::fflush(stderr);
         std::_Exit(code);
     };
-    connect(&unit_, &unit::UnitLibrary::inputChanged, idle_.get(), &IdleLoop::wake);
 }
 
 Station::~Station()

@@ -1,6 +1,7 @@
 #include "single/einzelplatz3.h"
 
 #include "shell/programclock.h"
+#include "shell/idleloop.h"
 #include "shell/station.h"
 #include "unit/iowarrior.h"
 #include "unit/outputvalues.h"
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
 
 using unit::port;
@@ -247,6 +249,8 @@ void TE3::pollSingle(unit::UnitAccess &unit)
                 countdownStep[i] += 1.0;
             edit(n)->setText(
                 QString::number(qlonglong(activationSeconds[i] - countdownStep[i] + 1.0)));
+            // The next pass comes with the next count or the switch-off.
+            station().idle().passAt(onSinceMs[i] + 1000.0 * std::min(countdownStep[i], activationSeconds[i]));
         }
     }
 

@@ -339,6 +339,15 @@ void LinuxIoWarrior::readQueuedReports()
         emit inputChanged();
 }
 
+bool LinuxIoWarrior::reportsInputChanges() const
+{
+    if (fallbackActive_)
+        return fallback_->reportsInputChanges();
+    // Without a node there are no pins to change; with one, only a watched
+    // node reports its changes.
+    return fd_ < 0 || (notifier_ && notifier_->isEnabled());
+}
+
 void LinuxIoWarrior::failed(int error)
 {
     if (fd_ < 0)

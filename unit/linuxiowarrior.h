@@ -100,6 +100,7 @@ public:
     QString serialNumber(Handle handle) override;
     int unitCount() override;
     void closeUnits(Handle handle) override;
+    bool reportsInputChanges() const override;
 
     // Reads every input report the driver has queued, remembers the last pin
     // state and emits inputChanged(); drops the node if the chip is gone.

@@ -40,6 +40,10 @@ public:
     // Closes the units opened by openUnits().
     virtual void closeUnits(Handle handle) = 0;
 
+    // Whether the backend emits inputChanged() for every change of the
+    // pins; if not, the pins must be read often to catch a change quickly.
+    virtual bool reportsInputChanges() const { return false; }
+
 signals:
     // Optional: a backend that learns of input changes by itself emits this,
     // so the idle poll reads the sensors at once instead of at its next pass.

@@ -23,6 +23,7 @@ public:
     QString serialNumber(Handle handle) override;
     int unitCount() override;
     void closeUnits(Handle handle) override;
+    bool reportsInputChanges() const override { return true; }
 
     bool isPlugged() const { return plugged_; }
     std::uint16_t product() const { return product_; }
