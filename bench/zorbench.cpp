@@ -43,6 +43,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -651,8 +652,10 @@ int runAll(int repeats, int seconds, int samples, QString program)
                    table.verdict(st["peak_median"] <= 80, "")});
         table.add({"Ring step on the display (start page)", num(st["step_median"], 0) + " ms",
                    num(st["step_min"], 0) + "–" + num(st["step_max"], 0) + " ms",
-                   "110 ± 5 ms (min, p99)",
-                   table.verdict(st["step_p99"] <= 115 && st["step_min"] >= 105,
+                   "median 110 ms, p99 ≤ 115 ms",
+                   // A step after a late one may be shorter: each step is
+                   // due a whole number of periods after the revolution began.
+                   table.verdict(std::abs(st["step_median"] - 110) <= 1 && st["step_p99"] <= 115,
                                  QStringLiteral(" (p99 %1 ms, n = %2)")
                                      .arg(num(st["step_p99"], 0))
                                      .arg(st["step_count"]))});

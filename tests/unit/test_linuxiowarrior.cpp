@@ -530,6 +530,36 @@ private slots:
         QCOMPARE(wakes.size(), 1);
     }
 
+    // Whether the idle loop may rely on inputChanged() or must read the pins
+    // often: a node counts only while it is watched.
+    void reportsInputChanges_data()
+    {
+        QTest::addColumn<QStringList>("nodes");
+        QTest::addColumn<bool>("withFallback");
+        QTest::addColumn<bool>("reports");
+        QTest::newRow("no unit: nothing to miss") << QStringList{} << false << true;
+        QTest::newRow("unwatched node") << QStringList{"iowarrior0:0"} << false << false;
+        QTest::newRow("fallback: as the fallback") << QStringList{} << true << false;
+    }
+    void reportsInputChanges()
+    {
+        QFETCH(QStringList, nodes);
+        QFETCH(bool, withFallback);
+        QFETCH(bool, reports);
+        Rig rig;
+        for (const QString &node : nodes)
+            rig.driver->add(node);
+        // A fallback like hidapi, which learns of no change by itself.
+        struct UnreportingUnit : RecordingUnit
+        {
+            bool reportsInputChanges() const override { return false; }
+        };
+        if (withFallback)
+            rig.unit.setFallback(std::make_unique<UnreportingUnit>());
+        UnitAccess access(rig.unit);
+        QCOMPARE(rig.unit.reportsInputChanges(), reports);
+    }
+
     void driverTakesOverFromFallback()
     {
         Rig rig;
