@@ -5,10 +5,8 @@
 #include "shell/start.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QTcpServer>
-#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -32,29 +30,6 @@ double processCpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     auto seconds = [](const timeval &tv) { return double(tv.tv_sec) + double(tv.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-void runFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool runUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(2);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
 }
 
 BenchStation::BenchStation(StationOptions options) : station(unit, clock, sound, options)

@@ -6,6 +6,7 @@
 #include "shell/programclock.h"
 #include "shell/sound.h"
 #include "shell/station.h"
+#include "support/eventwait.h"
 #include "unit/virtualunit.h"
 
 #include <QString>
@@ -26,12 +27,8 @@ std::int64_t monotonicNs();
 // CPU time of this process (all threads, user and system), in seconds.
 double processCpuSeconds();
 
-// Runs the event loop for ms milliseconds, with no timer of its own besides
-// the one that ends it.
-void runFor(int ms);
-// Runs the event loop until done() holds (checked every few milliseconds)
-// or timeoutMs has passed; false on time-out.
-bool runUntil(const std::function<bool()> &done, int timeoutMs);
+using eventwait::runFor;
+using eventwait::runUntil;
 
 struct BenchStation
 {

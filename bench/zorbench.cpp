@@ -655,7 +655,7 @@ int runAll(int repeats, int seconds, int samples, QString program)
                    "median 110 ms, p99 ≤ 115 ms",
                    // A step after a late one may be shorter: each step is
                    // due a whole number of periods after the revolution began.
-                   table.verdict(std::abs(st["step_median"] - 110) <= 1 && st["step_p99"] <= 115,
+                   table.verdict(std::abs(st["step_median"] - kRingStepMs) <= 1 && st["step_p99"] <= kRingStepMs + 5,
                                  QStringLiteral(" (p99 %1 ms, n = %2)")
                                      .arg(num(st["step_p99"], 0))
                                      .arg(st["step_count"]))});

@@ -20,9 +20,10 @@
 #include "unit/outputvalues.h"
 #include "unit/virtualunit.h"
 
+#include "support/eventwait.h"
+
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,7 +38,6 @@
 #include <unistd.h>
 
 #include <ctime>
-#include <functional>
 #include <memory>
 #include <random>
 
@@ -88,31 +88,6 @@ double residentMb()
         return 0;
     const long pages = file.readAll().split(' ').value(1).toLong();
     return double(pages) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-// Runs the event loop as the program does (blocking until the next event)
-// until done() holds or timeoutMs has passed.
-bool spinUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(5);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
-
-void spinFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 // The longest time the user-interface thread was held up: the longest time
@@ -414,9 +389,9 @@ private slots:
                     pipe->write(source.next(sent++));
             });
             writer.start(1);
-            QVERIFY2(spinUntil([&] { return sent == until && pipe->bytesToWrite() == 0; }, 60000),
+            QVERIFY2(eventwait::runUntil([&] { return sent == until && pipe->bytesToWrite() == 0; }, 60000),
                      qPrintable(QStringLiteral("%1 of %2 texts sent").arg(sent).arg(until)));
-            spinFor(200);
+            eventwait::runFor(200);
             QVERIFY(formA->connected() && formB->connected());
         };
 
@@ -428,17 +403,17 @@ private slots:
         plugging.stop();
         calling.stop();
         // Every call got through to the listener and was sent away unheard.
-        QVERIFY(spinUntil([&] { return sentAway == calls; }, 5000));
+        QVERIFY(eventwait::runUntil([&] { return sentAway == calls; }, 5000));
         thirdParty.reset();
         // Fresh unit notices: each station learns that the other's unit is
         // there (the flood has told it all sorts).
         for (bool plugged : {false, true}) {
             a.unit.setPlugged(plugged);
             b.unit.setPlugged(plugged);
-            QVERIFY(spinUntil([&] { return formA->Chip1->isHidden() != plugged
+            QVERIFY(eventwait::runUntil([&] { return formA->Chip1->isHidden() != plugged
                                            && formB->Chip1->isHidden() != plugged; }, 3000));
         }
-        spinFor(300);
+        eventwait::runFor(300);
 
         qInfo("%d texts, %d calls of the third party (%d sent away); longest stall %lld ms "
               "(%lld ms wall clock); resident %.1f MB halfway, %.1f MB at the end",
@@ -533,10 +508,10 @@ private slots:
         in->blockSignals(false);
 
         Heartbeat heartbeat;
-        spinFor(50);
+        eventwait::runFor(50);
         QMetaObject::invokeMethod(in, "readyRead", Qt::QueuedConnection);
-        QVERIFY(spinUntil([&] { return receiver->lastReceivedText().size() == text.size(); }, 10000));
-        spinFor(300);
+        QVERIFY(eventwait::runUntil([&] { return receiver->lastReceivedText().size() == text.size(); }, 10000));
+        eventwait::runFor(300);
         qInfo("longest stall %lld ms", heartbeat.longestGapMs());
 
         QVERIFY2(heartbeat.longestGapMs() <= kMaxStallMs,
